@@ -1274,7 +1274,31 @@ ROWS = [
     '<dt><a href="https://x.example/j/1"><dd><i><dt><button></a>P',
     # A font written again after a block that held nothing yet, by its name.
     "<font><option><font face=Arial><button></font>J</font>",
-] + ["<form><%s><%s>Accept</%s>%s<%s>Passcode</form> or reply by mail" % (block, formatting, block, space, block)
+    # Formatting in a button alike to formatting open outside it is not
+    # written again: read back, a link's adoption meets no more of it than
+    # a browser's, which stops at the button, and the outermost stays.
+    '<a href="tel:+15559415"><p><u><b><button><p><i><b></p><img src=x><fieldset>'
+    '<a href="https://meet.example.com/j/86">Meeting',
+    '<a href="tel:+15559415"><p><u><b><button><p><i><b></p><img src=x>\n<div>'
+    '<a href="https://meet.example.com/j/86">Meeting',
+    '<a href="tel:+15559415"><p><u><b><button><p><i><b>X</p>Y<div><a href="https://meet.example.com/j/86">Meeting',
+    '<a href="tel:+15559415"><p><u><b><button><div><i><b>X</div>Y<div><a href="https://meet.example.com/j/86">Meeting',
+    '<a href="https://x.example/j/1"><p><s><strong><button><li><em><strong>Join</li>Dial<section>'
+    '<a href="tel:+15550100">Passcode',
+    "<u><b><button><i><b>Join</button>Dial</b>Passcode",
+    # ... and where a fourth alike takes the one outside out of the list, the
+    # first repeat is written where it is re-made.
+    "<div><i><button><i><i><i>X</i></div>Y",
+    "<div><b><button><b><b><b>X</b></div>Y",
+    '<table width=100%><tr><td><u>Meeting3108<table><tr><td>Passcode3109<td><a href="tel:+1555-6206">+1 555 0100'
+    '</td><img src=x><form action="https://meet.example.com/j/1"><p><button>Team3110\n</button></form> Dial3111<br>'
+    '<a href="https://meet.example.com/j/74">Help3112\n<optgroup><i>Team3113\n<button>Meeting3114\n\n'
+    '<a href="tel:+15550717">Help3115\n</a><p><i> Host3116<i> Sync3117\n<div><br></div><p><b> Help3118<i>Host3119'
+    '</p>\n</tr>Help3120\n',
+] + ['<a href="tel:+15559415"><p><u><b><button><%s><i><b></%s>%s<%s><a href="https://meet.example.com/j/86">Meeting'
+     % (inner, inner, between, later)
+     for inner in ("p", "div", "li", "dd") for between in ("<img src=x>", "<br>\n", " ", "Y")
+     for later in ("fieldset", "div", "h3")] + ["<form><%s><%s>Accept</%s>%s<%s>Passcode</form> or reply by mail" % (block, formatting, block, space, block)
      for block in ("li", "p", "dd", "dt")
      for formatting in ("u", "b", "i", "s", "em", "strong", "font face=Arial", 'a href="tel:1"')
      for space in (" ", "\n", "\t", "\r\n", " \n ")] + [

@@ -836,6 +836,60 @@ TEST(InvitationHtml, FormattingReMadeAtWhiteSpaceHoldsTheNextBlock) {
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }
 
+// A button is not written, and a browser's adoption of formatting stops at
+// it: a formatting element inside it alike to one open outside it (bold in
+// bold) shows nothing more and is not written, so that the walk read back
+// meets no more elements than the browser's did and the outermost keeps
+// its formatting. Sizes add up and are written as they are.
+TEST(InvitationHtml, FormattingRepeatedInAButtonIsNotWrittenAgain) {
+  const std::wstring tel = L"<a href=\"tel:+15559415\"><p>",
+                     meet = L"<a href=\"https://meet.example.com/j/86\">";
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"a paragraph in the button, then an image and a field set",
+       tel + L"<u><b><button><p><i><b></p><img src=x><fieldset>" + meet + L"Meeting",
+       tel + L"<u><b><p><i></i></p><i><div>" + meet + L"Meeting</a></div></i></b></u></p></a>"},
+      {"a paragraph in the button, then an image, a line break and a division",
+       tel + L"<u><b><button><p><i><b></p><img src=x>\n<div>" + meet + L"Meeting",
+       tel + L"<u><b><p><i></i></p>\n<i><div>" + meet + L"Meeting</a></div></i></b></u></p></a>"},
+      {"a paragraph in the button, then text",
+       tel + L"<u><b><button><p><i><b>X</p>Y<div>" + meet + L"Meeting",
+       tel + L"<u><b><p><i>X</i></p><i>Y<div>" + meet + L"Meeting</a></div></i></b></u></p></a>"},
+      {"a division in the button, then text",
+       tel + L"<u><b><button><div><i><b>X</div>Y<div>" + meet + L"Meeting",
+       tel + L"<u><b><div><i>X</i></div><i>Y<div>" + meet + L"Meeting</a></div></i></b></u></p></a>"},
+      {"a line break after the paragraph",
+       tel + L"<u><b><button><p><i><b></p><br>\n<div>" + meet + L"Meeting",
+       tel + L"<u><b><p><i></i></p><i><br>\n<div>" + meet + L"Meeting</a></div></i></b></u></p></a>"},
+      {"a definition in the button, then a heading",
+       tel + L"<u><b><button><dd><i><b></dd> <h3>" + meet + L"Meeting",
+       tel + L"<u><b><div><i></i></div> <i><h3>" + meet + L"Meeting</a></h3></i></b></u></p></a>"},
+      {"strong in strong around a list item",
+       L"<a href=\"https://x.example/j/1\"><p><s><strong><button><li><em><strong>Join</li>Dial<section><a "
+       L"href=\"tel:+15550100\">Passcode",
+       L"<a href=\"https://x.example/j/1\"><p><s><strong><li><em>Join</em></li><em>Dial<div><a "
+       L"href=\"tel:+15550100\">Passcode</a></div></em></strong></s></p></a>"},
+      {"alike with the same attributes",
+       tel + L"<u><b title=x><button><p><i><b title=x>X</p>Y<div>" + meet + L"Meeting",
+       tel + L"<u><b title=\"x\"><p><i>X</i></p><i>Y<div>" + meet + L"Meeting</a></div></i></b></u></p></a>"},
+      {"its end tag is not written either", L"<b><button><b>Join</b></button> Passcode</b> more",
+       L"<b>Join Passcode</b> more"},
+      {"the outer one ended by the repeat's end", L"<u><b><button><i><b>Join</button>Dial</b>Passcode",
+       L"<u><b><i>Join</i><i>DialPasscode</i></b></u>"},
+      {"a size in a size", L"<big><button><big>Join</big></button>", L"<big><big>Join</big></big>"},
+      // A fourth alike takes the one outside the button out of the list:
+      // the first repeat is written where the block's end re-makes it.
+      {"four alike, the outer one out of the list", L"<div><i><button><i><i><i>X</i></div>Y",
+       L"<div><i>X</i></div><i>Y</i>"},
+      {"four bold, the outer one out of the list", L"<div><b><button><b><b><b>X</b></div>Y",
+       L"<div><b>X</b></div><b>Y</b>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
 // Formatting re-made item after item is written as its start tag was,
 // with its attributes or without: a browser keeps three alike of a name,
 // and re-makes them with the fourth in each item.

@@ -151,8 +151,9 @@ CFilter::Step CFilter::StartInBody(const Tag& tag, uint32_t name) {
   // Written, also where nothing of what the tag opens shows (a medium, a
   // form's list): what follows its end stands in the formatting re-made.
   if (ReconstructsFormatting(name, traits)) Reconstruct(true);
-  Open(tag, name, false, (traits & kFormatting) ? OpenElement::kListed : 0);
-  if (traits & kFormatting) ListFormatting(tag, name);
+  const bool repeats = (traits & kFormatting) && RepeatsOutsideButton(tag, name);
+  Open(tag, name, false, (traits & kFormatting) ? OpenElement::kListed : 0, !repeats);
+  if (traits & kFormatting) ListFormatting(tag, name, repeats);
   return Step::kTaken;
 }
 

@@ -82,13 +82,35 @@ uint32_t CFilter::LatestFormatting(uint32_t name) const {
   return kNone;
 }
 
+// Whether the formatting element `tag` opens inside a button repeats one
+// open outside it, written, of the same name and attributes: bold in
+// bold shows nothing more. A browser's adoption of formatting stops at
+// the button, which is not written; read back, each such repeat is one
+// more element its walk meets, and the outermost past its reach would
+// lose its formatting. Links, sizes and faces add to what they repeat.
+bool CFilter::RepeatsOutsideButton(const Tag& tag, uint32_t name) {
+  if (IsAnyOf(name, {kA, kNobr, kBig, kSmall, kFont}) || !held_.empty() || !Writes()) return false;
+  const uint32_t button = open_.Innermost(kButton);
+  if (button == kNone) return false;
+  const uint32_t attributes = AttributesHash(tag);
+  const bool bare = tag.attributes.begin() == tag.attributes.end();
+  for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
+    const Formatting& entry = formatting_[at - 1];
+    if (entry.name != name || entry.index == kNone || entry.index >= button ||
+        !(open_.At(entry.index).flags & OpenElement::kWrittenOut))
+      continue;
+    if (entry.attributes == attributes && SameAttributes(tag, bare, at - 1)) return true;
+  }
+  return false;
+}
+
 // Lists the formatting element just opened by `tag`: a fourth alike, or
 // one of a name or of all past the most kept since the last bound, takes
 // the place of the earliest. The filter's own bounds never take an entry
 // whose element's end would move a block out of a medium (that would
 // lose the block's words): the next one goes, or, where every one is
 // such, the new element is not listed, and only its formatting is lost.
-void CFilter::ListFormatting(const Tag& tag, uint32_t name) {
+void CFilter::ListFormatting(const Tag& tag, uint32_t name, bool repeat) {
   const uint32_t attributes = AttributesHash(tag);
   const bool bare = tag.attributes.begin() == tag.attributes.end();
   size_t alike = 0, earliestAlike = 0, named = 0, listed = 0;
@@ -122,12 +144,14 @@ void CFilter::ListFormatting(const Tag& tag, uint32_t name) {
     entry.written = (open_.Top().flags & OpenElement::kWrittenOut) != 0;
     if (entry.written) {
       entry.writtenLength = static_cast<uint32_t>(std::min<size_t>(lastStartTagLength_, UINT32_MAX));
-    } else if (!Writes() && (InfoOf(name).traits & kWritten)) {
+    } else if ((repeat || !Writes()) && (InfoOf(name).traits & kWritten)) {
       // Hidden here (in a medium), it is written where a browser re-makes
-      // it after the medium's end: what it costs written is taken now.
+      // it after the medium's end: what it costs written is taken now. A
+      // repeat is written only once what it repeats leaves the list.
       CLengthSink written;
       AppendStartTag(&written, tag, InfoOf(name).writtenAs);
-      entry.written = true;
+      entry.written = !repeat;
+      entry.repeat = repeat;
       entry.writtenLength = static_cast<uint32_t>(std::min<size_t>(written.length, UINT32_MAX));
     }
   }
@@ -140,6 +164,20 @@ void CFilter::ListFormatting(const Tag& tag, uint32_t name) {
 // re-made, and a block's end takes it out of the stack as a browser
 // takes out what its list does not hold.
 void CFilter::EraseFormatting(size_t entry) {
+  const Formatting erased = formatting_[entry];
+  if (erased.written) {
+    // A repeat of it re-made would show nothing of it: the first one is
+    // written from now on.
+    for (size_t at = entry + 1; at < formatting_.size() && formatting_[at].name != kBound; ++at, ++steps_) {
+      Formatting& later = formatting_[at];
+      if (!later.repeat || later.name != erased.name || later.attributes != erased.attributes ||
+          later.bare != erased.bare)
+        continue;
+      later.written = true;
+      later.repeat = false;
+      break;
+    }
+  }
   const uint32_t open = formatting_[entry].index;
   if (open != kNone && open < open_.Size()) open_.Unlisted(open);
   const size_t run = formatting_.size() - closedRun_;

@@ -100,8 +100,8 @@ void CFilter::PopTo(uint32_t index) {
 }
 
 // Opens the HTML element of a start tag (`implied`: one that the tag
-// implies, not written).
-void CFilter::Open(const Tag& tag, uint32_t name, bool implied, uint8_t flags) {
+// implies, not written; not `written`: one that would show nothing more).
+void CFilter::Open(const Tag& tag, uint32_t name, bool implied, uint8_t flags, bool written) {
   const ElementInfo& info = InfoOf(name);
   OpenElement element;
   element.name = name;
@@ -119,7 +119,7 @@ void CFilter::Open(const Tag& tag, uint32_t name, bool implied, uint8_t flags) {
     held_.push_back({open_.Size(), hiding_, std::move(text), leaving != kNone || remade, leaving, 0, remade});
   }
   const bool holds = !held_.empty() && held_.back().block == open_.Size();
-  if (!implied && Writes() && (info.traits & kWritten)) {
+  if (!implied && written && Writes() && (info.traits & kWritten)) {
     CHtmlOutput& out = Out();
     Element as = info.writtenAs;
     // A heading right inside a written one, kept there by an element that

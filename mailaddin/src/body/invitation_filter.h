@@ -92,6 +92,9 @@ class CFilter {
     uint32_t bare : 1;        // its start tag has no attributes
     uint32_t attributes;      // AttributesHash of its start tag
     uint32_t writtenLength;   // the characters its start tag took written
+    // Not written, as it repeats one open outside a button: where that one
+    // leaves the list first, this one is written where it is re-made.
+    bool repeat = false;
     // What writing it again costs of what was read: the longer of it as
     // read and as written.
     size_t RereadCost() const { return std::max<size_t>(tagLength, writtenLength); }
@@ -146,7 +149,7 @@ class CFilter {
   void WriteLinkAgain(const OpenElement& closed);
   void Pop();
   void PopTo(uint32_t index);
-  void Open(const Tag& tag, uint32_t name, bool implied = false, uint8_t flags = 0);
+  void Open(const Tag& tag, uint32_t name, bool implied = false, uint8_t flags = 0, bool written = true);
   void OpenImplied(uint32_t name) { Open(kNoTag, name, true); }
   void WriteStartTag(const Tag& tag, Element as) { AppendStartTag(&Out(), tag, as); }
   void WriteVoid(const Tag& tag, uint32_t name);
@@ -220,7 +223,8 @@ class CFilter {
   bool SameAttributes(const Tag& tag, bool bare, size_t at);
   bool HoldsBlockOut(size_t at) const;
   uint32_t LatestFormatting(uint32_t name) const;
-  void ListFormatting(const Tag& tag, uint32_t name);
+  bool RepeatsOutsideButton(const Tag& tag, uint32_t name);
+  void ListFormatting(const Tag& tag, uint32_t name, bool repeat = false);
   void EraseFormatting(size_t entry);
   void TakeClosedIntoRun();
   void FormattingClosed(uint32_t index);
