@@ -2811,6 +2811,45 @@ TEST_F(PairingTest, AMeetingMadeInItsAppointmentsWaitIsToldSoThoughAnotherOfItsC
   Finish({&appointment});
 }
 
+// The user adds and stops waiting, adds again as alike and waits: the
+// client makes the first's meeting, titled by itself, which the retry takes
+// (its record fits both, and tells neither), and the first create stands
+// for the retry's answer since. While the retry still waits (its update
+// answered, not heard yet), the client makes the retry's own meeting; it
+// goes to the first create, and to the appointment once its call ended.
+// The user removed the first meeting meanwhile, so the appointment keeps
+// the second: it came while its user waited, and is told so, not as made
+// after the wait. Where another appointment's create is owed too, the pump
+// holds it for its record first.
+TEST_F(PairingTest, AMeetingMadeWhileItsAppointmentsRetryStillWaitsIsToldSo) {
+  const Ask plan{kTen, "Plan", ""};
+  const Ask review{kEleven, "Review", ""};
+  const FakeClock clock;
+  for (const bool another : {false, true}) {
+    SCOPED_TRACE(another ? "another appointment's create owed: held for its record" : "handed on at once");
+    Reset();
+    const Ask titled{kTen, "Plan - online meeting", ""};
+    g_records = {{L"900100", RecordOf(titled, 900100)}, {L"900101", RecordOf(titled, 900101)}};
+    Appointment appointment, other;
+    if (another) StopWaitingFor(review, &other);
+    StopWaitingFor(plan, &appointment);
+    g_now += 5000;
+    g_afterSend = [](const std::wstring& text) {
+      if (text.rfind(L"2;", 0) == 0) CKivoService::Get()->IPCActionReceived(1, L"900101;");
+    };
+    EXPECT_EQ(AddAndWait(plan, appointment, {L"900100;"}), CTickDlg::kDone);
+    g_afterSend = nullptr;
+    EXPECT_EQ(appointment.meeting, L"900100");
+    appointment.meeting.clear();  // the user removes it
+    Tick(6);
+    EXPECT_EQ(appointment.meeting, L"900101");
+    EXPECT_TRUE(Deleted().empty());
+    EXPECT_EQ(std::count(g_sent.begin(), g_sent.end(), RecordRequestText(L"900101")), another ? 1 : 0);
+    EXPECT_EQ(g_messages, Texts({planner_string::kDetailsMissing}));
+    Finish({&appointment, &other});
+  }
+}
+
 // A user adds and stops waiting; another appointment adds a minute and a
 // half after the first was given up (353) and stops waiting too. The first
 // create's time runs out while the second's answer is still owed: the
