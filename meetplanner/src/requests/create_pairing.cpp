@@ -348,8 +348,9 @@ std::vector<WaitedCreate> CKivoService::WaitingNow(const std::vector<OwedRow*>& 
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
     if (row->Open()) save(row->waiter);
   }
+  // Not one that heard its last: its wait may be over.
   for (const std::unique_ptr<PendingRequest>& request : queue_) {
-    if (request) save(request->callback);
+    if (request && request->state != kStateFinished) save(request->callback);
   }
   return waited;
 }
