@@ -241,10 +241,9 @@ bool CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::
         !AskedOf(*row, from) || (!doubtful && row->requestText != owner->requestText))
       continue;
     row->sentAt = std::max(row->sentAt, owner->sentAt);
-    if (doubtful) {
-      row->standsFor.push_back(owner->requestText);
+    row->standsFor.push_back(owner->requestText);
+    if (doubtful)
       row->standsFor.insert(row->standsFor.end(), owner->standsFor.begin(), owner->standsFor.end());
-    }
     if (row->state == RowState::kUnheard)
       row->deadline = std::max(row->deadline, row->sentAt + kUnheardForMs);
   }
