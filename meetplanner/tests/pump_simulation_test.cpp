@@ -1775,6 +1775,17 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
   }
+  // A retry that took its appointment's earlier meeting in doubt, its own
+  // meeting come while the rest of its save was waited for and handed to
+  // the earlier create: told as made after the wait (787576); a create
+  // whose wait had heard that its time ran out, its loop not yet returned
+  // under another appointment's wait, its meeting then told as made in the
+  // wait (788560, 789238).
+  for (const unsigned seed : {787576u, 788560u, 789238u}) {
+    Simulation sim(seed);
+    std::string why;
+    EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
+  }
   // A schedule is its seed's alone: run again after all the others, the
   // first of each list is what it was (a seed that fails alone fails here
   // too).

@@ -2811,6 +2811,59 @@ TEST_F(PairingTest, AMeetingMadeInItsAppointmentsWaitIsToldSoThoughAnotherOfItsC
   Finish({&appointment});
 }
 
+// The user adds and stops waiting, adds again as alike and waits: the
+// client makes the first's meeting, which the retry takes (its record fits
+// both), and the first create stands for the retry's answer since. While
+// the retry still waits (its meeting's text read answered, not heard yet),
+// the client makes the retry's own meeting; it goes to the first create,
+// and to the appointment once its call ended. The user removed the first
+// meeting meanwhile, so the appointment keeps the second: it came while its
+// user waited, and is told so, not as made after the wait.
+TEST_F(PairingTest, AMeetingMadeWhileItsAppointmentsRetryStillWaitsIsToldSo) {
+  const Ask plan{kTen, "Plan", ""};
+  const Ask review{kEleven, "Review", ""};
+  const Ask titled{kTen, "Plan - online meeting", ""};
+  const struct {
+    const char* what;
+    Ask made;
+    bool another;  // another appointment's create is owed: the pump holds the meeting for its record
+  } cases[] = {
+      {"titled by the client: the retry takes the first's meeting in doubt", titled, false},
+      {"titled, another appointment's create owed", titled, true},
+      {"as asked: the first asked alike", plan, false},
+  };
+  const FakeClock clock;
+  unsigned long process = 500;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    // A client process of its own: the creates of the case before that
+    // ran out unanswered are no older creates of this one's.
+    ++process;
+    g_client = {process, process};
+    g_records = {{L"900100", RecordOf(c.made, 900100)}, {L"900101", RecordOf(c.made, 900101)}};
+    Appointment appointment, other;
+    if (c.another) StopWaitingFor(review, &other);
+    StopWaitingFor(plan, &appointment);
+    g_now += 5000;
+    // The retry's own read of the meeting's text, not the pump's of its record.
+    g_afterSend = [](const std::wstring& text) {
+      if (text.rfind(L"4;900100;", 0) == 0 && text != RecordRequestText(L"900100"))
+        CKivoService::Get()->IPCActionReceived(1, L"900101;");
+    };
+    EXPECT_EQ(AddAndWait(plan, appointment, {L"900100;"}), CTickDlg::kDone);
+    g_afterSend = nullptr;
+    EXPECT_EQ(appointment.meeting, L"900100");
+    appointment.meeting.clear();  // the user removes it
+    Tick(6);
+    EXPECT_EQ(appointment.meeting, L"900101");
+    EXPECT_TRUE(Deleted().empty());
+    EXPECT_EQ(std::count(g_sent.begin(), g_sent.end(), RecordRequestText(L"900101")), c.another ? 1 : 0);
+    EXPECT_EQ(g_messages, Texts({planner_string::kDetailsMissing}));
+    Finish({&appointment, &other});
+  }
+}
+
 // A user adds and stops waiting; another appointment adds a minute and a
 // half after the first was given up (353) and stops waiting too. The first
 // create's time runs out while the second's answer is still owed: the

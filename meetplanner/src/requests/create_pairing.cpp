@@ -241,10 +241,9 @@ bool CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::
         !AskedOf(*row, from) || (!doubtful && row->requestText != owner->requestText))
       continue;
     row->sentAt = std::max(row->sentAt, owner->sentAt);
-    if (doubtful) {
-      row->standsFor.push_back(owner->requestText);
+    row->standsFor.push_back(owner->requestText);
+    if (doubtful)
       row->standsFor.insert(row->standsFor.end(), owner->standsFor.begin(), owner->standsFor.end());
-    }
     if (row->state == RowState::kUnheard)
       row->deadline = std::max(row->deadline, row->sentAt + kUnheardForMs);
   }
@@ -310,14 +309,49 @@ bool CKivoService::CameInWait(const OwedRow& taker, const std::vector<WaitedCrea
   // Its user waits still: nothing to tell apart.
   if (taker.UserWaits()) return false;
   const ILateMeetingOwner* const owner = LateOwnerOf(taker);
+  const auto mayBeOf = [&](const std::wstring& asked) {
+    return record.empty() || RecordMayBeOf(record, asked);
+  };
   return std::any_of(waited.begin(), waited.end(), [&](const WaitedCreate& create) {
+    if (create.serial == 0) {
+      // A save of its appointment whose create had taken another answer:
+      // where the taker stands for that answer, the meeting may be the
+      // answer of the create its user waited for.
+      return owner != nullptr && create.owner == owner &&
+             std::any_of(taker.standsFor.begin(), taker.standsFor.end(), mayBeOf);
+    }
     if (create.serial == taker.serial) return true;
     // Another create of the same appointment the meeting may have been
     // made from, also one that took another answer since: which of the
     // two made it, nothing tells.
-    return owner != nullptr && create.owner == owner &&
-           (record.empty() || RecordMayBeOf(record, create.request));
+    return owner != nullptr && create.owner == owner && mayBeOf(create.request);
   });
+}
+
+std::vector<WaitedCreate> CKivoService::WaitingNow(const std::vector<OwedRow*>& candidates) const {
+  std::vector<WaitedCreate> waited;
+  for (const OwedRow* create : candidates) {
+    if (!create->UserWaits()) continue;
+    const ILateMeetingOwner* owner = create->waiter != nullptr ? create->waiter->LateOwner() : nullptr;
+    waited.push_back({create->serial, owner, create->requestText});
+  }
+  // The saves whose user waits for the rest of their requests, their
+  // create answered before: one for each appointment with no create here.
+  const auto save = [&](const IKivoServiceCallback* requester) {
+    if (requester == nullptr || IsLateCreate(requester) || requester->LateOwner() == nullptr) return;
+    const ILateMeetingOwner* owner = requester->LateOwner();
+    if (std::none_of(waited.begin(), waited.end(),
+                     [&](const WaitedCreate& create) { return create.owner == owner; }))
+      waited.push_back({0, owner, std::wstring()});
+  };
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->Open()) save(row->waiter);
+  }
+  // Not one that heard its last: its wait may be over.
+  for (const std::unique_ptr<PendingRequest>& request : queue_) {
+    if (request && request->state != kStateFinished) save(request->callback);
+  }
+  return waited;
 }
 
 void CKivoService::TellCameInWait(const OwedRow& taker) {
@@ -425,12 +459,9 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
     answer.from = from;
     answer.latestSent = sent;
     answer.mayBeAnothers = mayBeAnothers;
-    for (const OwedRow* create : candidates) {
+    for (const OwedRow* create : candidates)
       answer.candidates.emplace_back(create->serial, create->requestText);
-      if (!create->UserWaits()) continue;
-      const ILateMeetingOwner* owner = create->waiter != nullptr ? create->waiter->LateOwner() : nullptr;
-      answer.waited.push_back({create->serial, owner, create->requestText});
-    }
+    answer.waited = WaitingNow(candidates);
     // Naming no meeting, it has no record to wait for, only its turn. Else
     // the row holds it until the record's request goes out, whose row then
     // holds it (SendStep).
@@ -447,7 +478,12 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
     return;
   }
   if (key.empty() && HoldCreateRefusal(reply, from, sent, candidates)) return;
-  if (!HandOn(CreateOwning(candidates, std::wstring()), reply, key, from, sent, mayBeAnothers)) {
+  OwedRow* const owner = CreateOwning(candidates, std::wstring());
+  const bool cameInWait =
+      owner != nullptr && !key.empty() && CameInWait(*owner, WaitingNow(candidates), std::wstring());
+  if (HandOn(owner, reply, key, from, sent, mayBeAnothers)) {
+    if (cameInWait) TellCameInWait(*owner);
+  } else {
     // No create is owed: it is the answer of one whose time ran out, the
     // first, as the client answers in order; that one owes nothing more.
     const auto ended = std::find_if(endedCreates_.begin(), endedCreates_.end(),

@@ -16,7 +16,9 @@ class ILateMeetingOwner;
 // A create whose user waited when an answer came: its place in the order
 // sent, the scheduler it asked for (null: none known, or gone since) and
 // its request. Its row may end before the answer goes on; who waited then
-// is still known.
+// is still known. Serial 0, no request: a save whose user waited for the
+// rest of its requests, its create answered before (the answer may be
+// that create's, where another create stands for it).
 struct WaitedCreate {
   std::uint64_t serial = 0;
   const ILateMeetingOwner* owner = nullptr;
@@ -39,8 +41,9 @@ struct HeldCreateAnswer {
   // The creates that might own it when it came, by their place in the
   // order sent and their request: the record is weighed against them all.
   std::vector<std::pair<std::uint64_t, std::wstring>> candidates;
-  // Of those, the ones whose user waited when it came: a wait given up
-  // while the pump held the answer for its record still counts.
+  // Of those, the ones whose user waited when it came, and the saves
+  // waited for then whose create is none of them: a wait given up while
+  // the pump held the answer for its record still counts.
   std::vector<WaitedCreate> waited;
   std::wstring record;  // the meeting's record once it came; empty: none
 };

@@ -291,12 +291,17 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // Whether the answer `taker`, whose user stopped waiting, takes came
   // while its user waited: for it, or for another create of its
   // appointment that its `record` (empty: none came) may be of (which of
-  // the two the client made it from, nothing tells); `waited`: the creates
-  // whose user waited then.
+  // the two the client made it from, nothing tells), also one whose answer
+  // the taker stands for, its save still waited for; `waited`: the creates
+  // and saves whose user waited then.
   bool CameInWait(const OwedRow& taker, const std::vector<WaitedCreate>& waited,
                   const std::wstring& record) const;
   // The feedback queued for `taker` says so to its late create.
   void TellCameInWait(const OwedRow& taker);
+  // Who waits as a create's answer comes: those of `candidates`, the
+  // creates that may own it, whose user waits, and the saves whose user
+  // waits though their create is none of them.
+  std::vector<WaitedCreate> WaitingNow(const std::vector<OwedRow*>& candidates) const;
   // The appointment whose scheduler `create`'s waiter (its requester still
   // waiting, or its late create) gives a meeting made late; null: none.
   const ILateMeetingOwner* LateOwnerOf(const OwedRow& create) const;

@@ -5,9 +5,11 @@
 //   - a meeting made for an appointment still open, whose scheduler takes
 //     it (the scheduler knows whether its appointment is open), stays with
 //     that appointment as one made without its text (the next save writes
-//     it); one that came while the user still waited, and reached its
-//     owner only after (the pump held it for its record), is told as a
-//     meeting made whose details did not come, as at the end of a wait;
+//     it); one that came while the user still waited (for it, or for the
+//     rest of a save of the appointment whose answer it may be), and
+//     reached its owner only after (the pump held it for its record, the
+//     appointment was busy), is told as a meeting made whose details did
+//     not come, as at the end of a wait;
 //   - any other meeting made is deleted at once, so that none is left on
 //     the service that no item knows; but one that may have been made from
 //     another request (more than one create was owed) goes first to

@@ -127,8 +127,9 @@ struct OwedRow {
   // whichever took it may hold another request's meeting.
   bool doubt = false;
   // The requests of the creates whose own answer this one may stand for
-  // since (doubt, or a refusal counted as theirs once this one's user was
-  // told): a meeting's record is weighed against them too.
+  // since (doubt, one that asked alike took an answer, or a refusal counted
+  // as theirs once this one's user was told): a meeting's record is weighed
+  // against them too.
   std::vector<std::wstring> standsFor;
   // An answer naming no meeting that may have been its own came, and went
   // to a read alike sent before it, or was let go once nothing could tell
