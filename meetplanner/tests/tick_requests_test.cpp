@@ -2845,4 +2845,49 @@ TEST_F(PairingTest, AnAddAfterEveryCreateBeforeItWasAnsweredHearsItsMeetingAtOnc
   Finish({&first, &second});
 }
 
+// A user adds and stops waiting; adds again, and the client refuses the
+// first create as it takes the second and makes the second's meeting,
+// whose record the pump asks for and gets late or never: whose answer is
+// which nothing tells yet, but each of the two creates has one. The next
+// Add, sent once both answers came, is owed the next: its meeting is its
+// own, heard at once, not held behind the record of the meeting before.
+TEST_F(PairingTest, AnAddAfterEveryCreateBeforeItHasAnAnswerHeldHearsItsMeetingAtOnce) {
+  const Ask plan{kTen, "Plan", ""};
+  const struct {
+    const char* what;
+    bool recordComes;  // 900100's, after the third Add
+  } cases[] = {
+      {"the record of the meeting before comes late", true},
+      {"the record of the meeting before never comes", false},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    g_records = {{L"900101", RecordOf(plan, 900101)}};
+    Appointment appointment;
+    StopWaitingFor(plan, &appointment);
+    g_now += 60 * 1000;
+    Tick(2);
+    AddAndWait(plan, appointment, {L"0;Error 5003", L"900100;"});
+    EXPECT_TRUE(appointment.meeting.empty());
+    g_sent.clear();
+    EXPECT_EQ(AddAndWait(plan, appointment, {L"900101;"}), CTickDlg::kDone);
+    EXPECT_EQ(appointment.meeting, L"900101");
+    EXPECT_EQ(std::count_if(g_sent.begin(), g_sent.end(),
+                            [](const std::wstring& sent) { return sent.rfind(L"4;900101;", 0) == 0; }),
+              1);
+    if (c.recordComes) {
+      const std::wstring record = L"900100;a;b;c;d;e;f;g;h;i;j;k;l;m;" + RecordOf(plan, 900100);
+      service_.IPCActionReceived(4, record.c_str());
+    }
+    Tick(2);
+    g_now += kAnswerWaitMs;
+    Tick(4);
+    Finish({&appointment});
+    EXPECT_EQ(appointment.meeting, L"900101");
+    EXPECT_EQ(Deleted(), std::vector<std::wstring>{L"900100"});
+  }
+}
+
 }  // namespace

@@ -356,6 +356,42 @@ bool CKivoService::LaterCreateOwed(const OwedRow& create) const {
   });
 }
 
+std::vector<std::uint64_t> CKivoService::MayBeOf(const OwedRow& holder) const {
+  if (holder.unplaced) return holder.unplaced->rows;
+  std::vector<std::uint64_t> mayBeOf;
+  if (!holder.held) return mayBeOf;
+  const HeldCreateAnswer& answer = *holder.held;
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->kind != kReplyCreated || !row->Owed() || row->serial > answer.latestSent) continue;
+    const bool candidate = std::any_of(answer.candidates.begin(), answer.candidates.end(),
+                                       [&](const auto& asked) { return asked.first == row->serial; });
+    if (candidate || (row->state == RowState::kUnheard && AskedOf(*row, answer.from)))
+      mayBeOf.push_back(row->serial);
+  }
+  for (const EndedCreate& ended : endedCreates_) {
+    if (ended.serial <= answer.latestSent && AnsweredBy(ended, answer.from)) mayBeOf.push_back(ended.serial);
+  }
+  return mayBeOf;
+}
+
+std::vector<std::uint64_t> CKivoService::CreatesAnsweredInHand() const {
+  std::vector<std::vector<std::uint64_t>> held;
+  for (const OwedRow* holder : HeldAnswers()) held.push_back(MayBeOf(*holder));
+  for (const OwedRow* holder : HeldCreateRefusals()) held.push_back(MayBeOf(*holder));
+  std::vector<std::uint64_t> answered;
+  for (const std::vector<std::uint64_t>& creates : held) {
+    if (creates.empty()) continue;
+    const auto within = [&](const std::vector<std::uint64_t>& other) {
+      return std::all_of(other.begin(), other.end(), [&](std::uint64_t serial) {
+        return std::find(creates.begin(), creates.end(), serial) != creates.end();
+      });
+    };
+    if (static_cast<std::size_t>(std::count_if(held.begin(), held.end(), within)) < creates.size()) continue;
+    answered.insert(answered.end(), creates.begin(), creates.end());
+  }
+  return answered;
+}
+
 std::vector<OwedRow*> CKivoService::HeldAnswers() const {
   std::vector<OwedRow*> held;
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
@@ -402,20 +438,39 @@ std::vector<std::wstring> CKivoService::EndedCreatesOf(const ClientProcessKey& f
 void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstring& key,
                                     const ClientProcessKey& from) {
   const std::uint64_t sent = ledger_.LastSerial();
-  const std::vector<OwedRow*> candidates = CreatesAwaiting(from, sent);
+  // Creates whose answers are all held already owe none: this one is not
+  // theirs, and the answers held for them are no longer this one's to wait
+  // behind.
+  const std::vector<std::uint64_t> inHand = CreatesAnsweredInHand();
+  const auto answered = [&](std::uint64_t serial) {
+    return std::find(inHand.begin(), inHand.end(), serial) != inHand.end();
+  };
+  std::vector<OwedRow*> candidates = CreatesAwaiting(from, sent);
+  candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                  [&](const OwedRow* row) { return answered(row->serial); }),
+                   candidates.end());
   // A create given up may still be answered, also one whose time ran out:
   // this may be its meeting.
   const bool unheard = std::any_of(ledger_.rows().begin(), ledger_.rows().end(), [&](const auto& row) {
-    return row->kind == kReplyCreated && row->state == RowState::kUnheard && AskedOf(*row, from);
+    return row->kind == kReplyCreated && row->state == RowState::kUnheard && AskedOf(*row, from) &&
+           !answered(row->serial);
   });
-  const bool older = unheard || !EndedCreatesOf(from).empty();
+  const bool older =
+      unheard || std::any_of(endedCreates_.begin(), endedCreates_.end(), [&](const auto& ended) {
+        return AnsweredBy(ended, from) && !answered(ended.serial);
+      });
   const bool mayBeAnothers =
       candidates.size() > 1 || older ||
       std::any_of(candidates.begin(), candidates.end(), [](const OwedRow* row) { return row->doubt; });
   // Answers held before this one are handed on first: the client answers
   // in order, and what they take is no longer this one's to take. A meeting
   // that an older create may own waits for its record too.
-  if (!HeldAnswers().empty() || (!key.empty() && (candidates.size() > 1 || (older && !candidates.empty())))) {
+  const std::vector<OwedRow*> heldAnswers = HeldAnswers();
+  const bool heldBefore = std::any_of(heldAnswers.begin(), heldAnswers.end(), [&](const OwedRow* holder) {
+    const std::vector<std::uint64_t> mayBeOf = MayBeOf(*holder);
+    return mayBeOf.empty() || !std::all_of(mayBeOf.begin(), mayBeOf.end(), answered);
+  });
+  if (heldBefore || (!key.empty() && (candidates.size() > 1 || (older && !candidates.empty())))) {
     WLOG(2) << L"create answer: " << candidates.size() << L" creates may own meeting [" << key
             << L"]; it waits for its record or its turn";
     OwedRow holder;
