@@ -2855,10 +2855,13 @@ TEST_F(PairingTest, AnAddAfterEveryCreateBeforeItHasAnAnswerHeldHearsItsMeetingA
   const Ask plan{kTen, "Plan", ""};
   const struct {
     const char* what;
-    bool recordComes;  // 900100's, after the third Add
+    ULONGLONG secondAfterMs;  // from the first Add
+    bool recordComes;         // 900100's, after the third Add
   } cases[] = {
-      {"the record of the meeting before comes late", true},
-      {"the record of the meeting before never comes", false},
+      {"the record of the meeting before comes late", 60 * 1000, true},
+      {"the record of the meeting before never comes", 60 * 1000, false},
+      {"the first given up and told, the record late", kLateCreateWaitMs + 1000, true},
+      {"the first given up and told, the record never comes", kLateCreateWaitMs + 1000, false},
   };
   const FakeClock clock;
   for (const auto& c : cases) {
@@ -2867,7 +2870,7 @@ TEST_F(PairingTest, AnAddAfterEveryCreateBeforeItHasAnAnswerHeldHearsItsMeetingA
     g_records = {{L"900101", RecordOf(plan, 900101)}};
     Appointment appointment;
     StopWaitingFor(plan, &appointment);
-    g_now += 60 * 1000;
+    g_now += c.secondAfterMs;
     Tick(2);
     AddAndWait(plan, appointment, {L"0;Error 5003", L"900100;"});
     EXPECT_TRUE(appointment.meeting.empty());
