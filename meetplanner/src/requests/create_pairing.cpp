@@ -380,7 +380,13 @@ std::vector<std::uint64_t> CKivoService::CreatesAnsweredInHand() const {
   for (const OwedRow* holder : HeldCreateRefusals()) held.push_back(MayBeOf(*holder));
   std::vector<std::uint64_t> answered;
   for (const std::vector<std::uint64_t>& creates : held) {
-    if (creates.empty()) continue;
+    // A create whose user still waits may yet be handed a later answer that
+    // fits it as well: the one held for it may be another's.
+    if (creates.empty() || std::any_of(creates.begin(), creates.end(), [&](std::uint64_t serial) {
+          const OwedRow* row = ledger_.Find(serial);
+          return row != nullptr && row->UserWaits();
+        }))
+      continue;
     const auto within = [&](const std::vector<std::uint64_t>& other) {
       return std::all_of(other.begin(), other.end(), [&](std::uint64_t serial) {
         return std::find(creates.begin(), creates.end(), serial) != creates.end();
