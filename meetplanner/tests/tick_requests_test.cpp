@@ -2893,4 +2893,59 @@ TEST_F(PairingTest, AnAddAfterEveryCreateBeforeItHasAnAnswerHeldHearsItsMeetingA
   }
 }
 
+// One user adds and waits; another appointment's user adds and stops
+// waiting. The client makes both meetings, and their records do not come:
+// each create has one of the two held, whose is which nothing tells. The
+// second appointment adds again and stops waiting, and that meeting comes
+// with its record. It fits the create the first user still waits for as
+// well: one of the held answers may be another's, and that create may
+// still be owed this one. It goes to no create whose user stopped waiting
+// while the first user waits; that user ends with a meeting, each
+// appointment keeps one, and the third is deleted.
+TEST_F(PairingTest, AMeetingDoesNotGoLateWhileAUserWaitsForACreateOfTheAnswersHeld) {
+  const Ask plan{kTen, "Plan", ""};
+  const FakeClock clock;
+  Appointment waiting;
+  Appointment other;
+  int step = 0;
+  bool offeredInWait = false;
+  Patient<CTickCommitMeet> add;
+  add.SetLateOwner(&waiting);
+  add.SetMeetInfo(L"", AppointmentJson(plan), SettingsJson(plan), L"en");
+  add.stopsWaiting = [&](ULONGLONG waited) {
+    if (step == 0 && waited >= 1000) {
+      ++step;
+      StopWaitingFor(plan, &other);
+    } else if (step == 1 && waited >= 20000) {
+      ++step;
+      service_.IPCActionReceived(1, L"900100;");
+      service_.IPCActionReceived(1, L"900101;");
+    } else if (step == 2 && waited >= 25000) {
+      ++step;
+      StopWaitingFor(plan, &other);
+      g_records = {{L"900102", RecordOf(plan, 900102)}};
+      service_.IPCActionReceived(1, L"900102;");
+      // The records held back come only now; their requests went out.
+      g_records[L"900100"] = RecordOf(plan, 900100);
+      g_records[L"900101"] = RecordOf(plan, 900101);
+    }
+    // Offered before the waiting create took a meeting of its own.
+    offeredInWait = offeredInWait || (!other.offered.empty() && add.GetMeetingKey().empty());
+    return false;
+  };
+  g_script = {{L'2', 2, L"{key};"}, {L'3', 3, L"{key};"}};
+  EXPECT_EQ(add.Action(nullptr), CTickDlg::kDone);
+  EXPECT_EQ(step, 3);
+  EXPECT_FALSE(offeredInWait) << "a meeting went to a create whose user stopped waiting";
+  waiting.meeting = add.GetMeetingKey();
+  Tick(2);
+  g_now += kAnswerWaitMs;
+  Tick(4);
+  Finish({&waiting, &other});
+  EXPECT_FALSE(waiting.meeting.empty());
+  EXPECT_FALSE(other.meeting.empty());
+  EXPECT_NE(waiting.meeting, other.meeting);
+  EXPECT_EQ(Deleted().size(), 1u);
+}
+
 }  // namespace
