@@ -398,6 +398,33 @@ std::vector<std::uint64_t> CKivoService::CreatesAnsweredInHand() const {
   return answered;
 }
 
+OwedRow* CKivoService::AloneOwing(const ClientProcessKey& from, std::uint64_t latestSent) const {
+  const std::vector<std::uint64_t> inHand = CreatesAnsweredInHand();
+  if (inHand.empty()) return nullptr;
+  const auto answered = [&](std::uint64_t serial) {
+    return std::find(inHand.begin(), inHand.end(), serial) != inHand.end();
+  };
+  for (const OwedRow* holder : HeldAnswers()) {
+    const std::vector<std::uint64_t> mayBeOf = MayBeOf(*holder);
+    if (mayBeOf.empty() || !std::all_of(mayBeOf.begin(), mayBeOf.end(), answered)) return nullptr;
+  }
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->kind == kReplyCreated && row->state == RowState::kUnheard && AskedOf(*row, from) &&
+        !answered(row->serial))
+      return nullptr;
+  }
+  for (const EndedCreate& ended : endedCreates_) {
+    if (AnsweredBy(ended, from) && !answered(ended.serial)) return nullptr;
+  }
+  OwedRow* alone = nullptr;
+  for (OwedRow* create : CreatesAwaiting(from, latestSent)) {
+    if (answered(create->serial)) continue;
+    if (alone != nullptr) return nullptr;
+    alone = create;
+  }
+  return alone;
+}
+
 std::vector<OwedRow*> CKivoService::HeldAnswers() const {
   std::vector<OwedRow*> held;
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
@@ -444,38 +471,25 @@ std::vector<std::wstring> CKivoService::EndedCreatesOf(const ClientProcessKey& f
 void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstring& key,
                                     const ClientProcessKey& from) {
   const std::uint64_t sent = ledger_.LastSerial();
-  // Creates whose answers are all held already owe none: this one is not
-  // theirs, and the answers held for them are no longer this one's to wait
-  // behind.
-  const std::vector<std::uint64_t> inHand = CreatesAnsweredInHand();
-  const auto answered = [&](std::uint64_t serial) {
-    return std::find(inHand.begin(), inHand.end(), serial) != inHand.end();
-  };
-  std::vector<OwedRow*> candidates = CreatesAwaiting(from, sent);
-  candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                  [&](const OwedRow* row) { return answered(row->serial); }),
-                   candidates.end());
+  // Creates whose answers are all held already owe none: where one create
+  // alone is left that may own this answer, it is that one's at once.
+  OwedRow* const alone = AloneOwing(from, sent);
+  const std::vector<OwedRow*> candidates =
+      alone != nullptr ? std::vector<OwedRow*>{alone} : CreatesAwaiting(from, sent);
   // A create given up may still be answered, also one whose time ran out:
   // this may be its meeting.
-  const bool unheard = std::any_of(ledger_.rows().begin(), ledger_.rows().end(), [&](const auto& row) {
-    return row->kind == kReplyCreated && row->state == RowState::kUnheard && AskedOf(*row, from) &&
-           !answered(row->serial);
-  });
-  const bool older =
-      unheard || std::any_of(endedCreates_.begin(), endedCreates_.end(), [&](const auto& ended) {
-        return AnsweredBy(ended, from) && !answered(ended.serial);
+  const bool unheard =
+      alone == nullptr && std::any_of(ledger_.rows().begin(), ledger_.rows().end(), [&](const auto& row) {
+        return row->kind == kReplyCreated && row->state == RowState::kUnheard && AskedOf(*row, from);
       });
+  const bool older = unheard || (alone == nullptr && !EndedCreatesOf(from).empty());
   const bool mayBeAnothers =
       candidates.size() > 1 || older ||
       std::any_of(candidates.begin(), candidates.end(), [](const OwedRow* row) { return row->doubt; });
   // Answers held before this one are handed on first: the client answers
   // in order, and what they take is no longer this one's to take. A meeting
   // that an older create may own waits for its record too.
-  const std::vector<OwedRow*> heldAnswers = HeldAnswers();
-  const bool heldBefore = std::any_of(heldAnswers.begin(), heldAnswers.end(), [&](const OwedRow* holder) {
-    const std::vector<std::uint64_t> mayBeOf = MayBeOf(*holder);
-    return mayBeOf.empty() || !std::all_of(mayBeOf.begin(), mayBeOf.end(), answered);
-  });
+  const bool heldBefore = alone == nullptr && !HeldAnswers().empty();
   if (heldBefore || (!key.empty() && (candidates.size() > 1 || (older && !candidates.empty())))) {
     WLOG(2) << L"create answer: " << candidates.size() << L" creates may own meeting [" << key
             << L"]; it waits for its record or its turn";
@@ -507,7 +521,8 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
     if (!key.empty()) QueueRequest(row.channel, row.requestText, nullptr, row.serial);
     return;
   }
-  if (key.empty() && HoldCreateRefusal(reply, from, sent, candidates)) return;
+  // One create alone may own it: a refusal is that one's too.
+  if (key.empty() && alone == nullptr && HoldCreateRefusal(reply, from, sent, candidates)) return;
   if (!HandOn(CreateOwning(candidates, std::wstring()), reply, key, from, sent, mayBeAnothers)) {
     // No create is owed: it is the answer of one whose time ran out, the
     // first, as the client answers in order; that one owes nothing more.
