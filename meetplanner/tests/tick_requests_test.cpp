@@ -2948,4 +2948,62 @@ TEST_F(PairingTest, AMeetingDoesNotGoLateWhileAUserWaitsForACreateOfTheAnswersHe
   EXPECT_EQ(Deleted().size(), 1u);
 }
 
+// Two appointments' users added and stopped waiting; the client made both
+// meetings, whose records do not come: the two creates have each one of
+// the answers held. Two more users add and wait, one for a review, the
+// other for a plan. The client refuses the plan's create and makes the
+// review: the refusal, which either of the two waiting may own, waits
+// behind the held answers as before, and the review's meeting, whose
+// record tells whose it is, comes next; its user is not told that an
+// answer could not be read, and ends with its meeting.
+TEST_F(PairingTest, ARefusalTwoWaitingCreatesMayOwnWaitsForTheAnswersHeldBeforeIt) {
+  const Ask plan{kTen, "Plan", ""};
+  const Ask review{kEleven, "Review", ""};
+  const FakeClock clock;
+  Appointment first, second, reviewing, planning;
+  StopWaitingFor(plan, &first);
+  StopWaitingFor(plan, &second);
+  service_.IPCActionReceived(1, L"900100;");
+  service_.IPCActionReceived(1, L"900101;");
+  Tick(2);
+  g_script = {{L'2', 2, L"{key};"}, {L'3', 3, L"{key};"}};
+  int step = 0;
+  INT_PTR planEnds = 0;
+  const auto addPlan = [&] {
+    Patient<CTickCommitMeet> add;
+    add.SetLateOwner(&planning);
+    add.SetMeetInfo(L"", AppointmentJson(plan), SettingsJson(plan), L"en");
+    add.stopsWaiting = [&](ULONGLONG waited) {
+      if (step == 0 && waited >= 1000) {
+        ++step;
+        service_.IPCActionReceived(1, L"0;Error 5003");
+        g_records = {{L"900102", RecordOf(review, 900102)}};
+        service_.IPCActionReceived(1, L"900102;");
+      }
+      return false;
+    };
+    planEnds = add.Action(nullptr);
+  };
+  class BesidePlan : public Patient<CTickCommitMeet> {
+   public:
+    INT_PTR ShowModal(HWND parent) override {
+      TickAsTheLoopDoes(*CKivoService::Get());
+      beside();
+      return Patient<CTickCommitMeet>::ShowModal(parent);
+    }
+    std::function<void()> beside;
+  } add;
+  add.beside = addPlan;
+  add.SetLateOwner(&reviewing);
+  add.SetMeetInfo(L"", AppointmentJson(review), SettingsJson(review), L"en");
+  EXPECT_EQ(add.Action(nullptr), CTickDlg::kDone);
+  EXPECT_EQ(add.GetMeetingKey(), L"900102");
+  EXPECT_NE(planEnds, CTickDlg::kDone);
+  EXPECT_EQ(
+      std::count(g_messages.begin(), g_messages.end(), LoadPlannerString(planner_string::kAnswerUnreadable)),
+      1)
+      << "only the plan's user hears that an answer could not be read";
+  Finish({&first, &second, &reviewing, &planning});
+}
+
 }  // namespace
