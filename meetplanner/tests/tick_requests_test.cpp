@@ -1121,12 +1121,16 @@ class Appointment : public ILateMeetingOwner {
 
 class PairingTest : public LateCreateTest {
  protected:
+  // `add` asks for a meeting as `ask` says, for `owner`'s appointment.
+  static void Asks(CTickCommitMeet& add, const Ask& ask, ILateMeetingOwner* owner) {
+    add.SetLateOwner(owner);
+    add.SetMeetInfo(L"", AppointmentJson(ask), SettingsJson(ask), L"en");
+  }
   // The user adds the meeting as `ask` says and stops waiting; the client
   // does not answer meanwhile.
   void StopWaitingFor(const Ask& ask, ILateMeetingOwner* owner) {
     Waited<CTickCommitMeet> commit;
-    commit.SetLateOwner(owner);
-    commit.SetMeetInfo(L"", AppointmentJson(ask), SettingsJson(ask), L"en");
+    Asks(commit, ask, owner);
     ASSERT_EQ(commit.Action(nullptr), IDCANCEL);
   }
   // The user adds the meeting as `ask` says for `appointment` and waits;
@@ -1139,8 +1143,7 @@ class PairingTest : public LateCreateTest {
     g_script.push_back({L'3', 3, L"{key};"});
     appointment.busy = true;
     Waited<CTickCommitMeet> commit;
-    commit.SetLateOwner(&appointment);
-    commit.SetMeetInfo(L"", AppointmentJson(ask), SettingsJson(ask), L"en");
+    Asks(commit, ask, &appointment);
     const INT_PTR result = commit.Action(nullptr);
     appointment.busy = false;
     if (result == CTickDlg::kDone) appointment.meeting = commit.GetMeetingKey();
@@ -2839,9 +2842,7 @@ TEST_F(PairingTest, AnAddAfterEveryCreateBeforeItWasAnsweredHearsItsMeetingAtOnc
   g_sent.clear();
   EXPECT_EQ(AddAndWait(plan, first, {L"900101;"}), CTickDlg::kDone);
   EXPECT_EQ(first.meeting, L"900101");
-  EXPECT_EQ(std::count_if(g_sent.begin(), g_sent.end(),
-                          [](const std::wstring& sent) { return sent.rfind(L"4;900101;", 0) == 0; }),
-            1);
+  EXPECT_EQ(SentStartingWith(L"4;900101;").size(), 1u);
   Finish({&first, &second});
 }
 
@@ -2877,9 +2878,7 @@ TEST_F(PairingTest, AnAddAfterEveryCreateBeforeItHasAnAnswerHeldHearsItsMeetingA
     g_sent.clear();
     EXPECT_EQ(AddAndWait(plan, appointment, {L"900101;"}), CTickDlg::kDone);
     EXPECT_EQ(appointment.meeting, L"900101");
-    EXPECT_EQ(std::count_if(g_sent.begin(), g_sent.end(),
-                            [](const std::wstring& sent) { return sent.rfind(L"4;900101;", 0) == 0; }),
-              1);
+    EXPECT_EQ(SentStartingWith(L"4;900101;").size(), 1u);
     if (c.recordComes) {
       const std::wstring record = L"900100;a;b;c;d;e;f;g;h;i;j;k;l;m;" + RecordOf(plan, 900100);
       service_.IPCActionReceived(4, record.c_str());
@@ -2910,8 +2909,7 @@ TEST_F(PairingTest, AMeetingDoesNotGoLateWhileAUserWaitsForACreateOfTheAnswersHe
   int step = 0;
   bool offeredInWait = false;
   Patient<CTickCommitMeet> add;
-  add.SetLateOwner(&waiting);
-  add.SetMeetInfo(L"", AppointmentJson(plan), SettingsJson(plan), L"en");
+  Asks(add, plan, &waiting);
   add.stopsWaiting = [&](ULONGLONG waited) {
     if (step == 0 && waited >= 1000) {
       ++step;
@@ -2971,8 +2969,7 @@ TEST_F(PairingTest, ARefusalTwoWaitingCreatesMayOwnWaitsForTheAnswersHeldBeforeI
   INT_PTR planEnds = 0;
   const auto addPlan = [&] {
     Patient<CTickCommitMeet> add;
-    add.SetLateOwner(&planning);
-    add.SetMeetInfo(L"", AppointmentJson(plan), SettingsJson(plan), L"en");
+    Asks(add, plan, &planning);
     add.stopsWaiting = [&](ULONGLONG waited) {
       if (step == 0 && waited >= 1000) {
         ++step;
@@ -2994,8 +2991,7 @@ TEST_F(PairingTest, ARefusalTwoWaitingCreatesMayOwnWaitsForTheAnswersHeldBeforeI
     std::function<void()> beside;
   } add;
   add.beside = addPlan;
-  add.SetLateOwner(&reviewing);
-  add.SetMeetInfo(L"", AppointmentJson(review), SettingsJson(review), L"en");
+  Asks(add, review, &reviewing);
   EXPECT_EQ(add.Action(nullptr), CTickDlg::kDone);
   EXPECT_EQ(add.GetMeetingKey(), L"900102");
   EXPECT_NE(planEnds, CTickDlg::kDone);
