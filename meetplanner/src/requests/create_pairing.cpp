@@ -472,25 +472,26 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
                                     const ClientProcessKey& from) {
   const std::uint64_t sent = ledger_.LastSerial();
   // Creates whose answers are all held already owe none: where one create
-  // alone is left that may own this answer, it is that one's at once.
-  OwedRow* const alone = AloneOwing(from, sent);
-  const std::vector<OwedRow*> candidates =
-      alone != nullptr ? std::vector<OwedRow*>{alone} : CreatesAwaiting(from, sent);
+  // alone is left that may own this answer, it is that one's at once, a
+  // refusal too.
+  if (OwedRow* const alone = AloneOwing(from, sent); alone != nullptr) {
+    HandOn(alone, reply, key, from, sent, alone->doubt);
+    return;
+  }
+  const std::vector<OwedRow*> candidates = CreatesAwaiting(from, sent);
   // A create given up may still be answered, also one whose time ran out:
   // this may be its meeting.
-  const bool unheard =
-      alone == nullptr && std::any_of(ledger_.rows().begin(), ledger_.rows().end(), [&](const auto& row) {
-        return row->kind == kReplyCreated && row->state == RowState::kUnheard && AskedOf(*row, from);
-      });
-  const bool older = unheard || (alone == nullptr && !EndedCreatesOf(from).empty());
+  const bool unheard = std::any_of(ledger_.rows().begin(), ledger_.rows().end(), [&](const auto& row) {
+    return row->kind == kReplyCreated && row->state == RowState::kUnheard && AskedOf(*row, from);
+  });
+  const bool older = unheard || !EndedCreatesOf(from).empty();
   const bool mayBeAnothers =
       candidates.size() > 1 || older ||
       std::any_of(candidates.begin(), candidates.end(), [](const OwedRow* row) { return row->doubt; });
   // Answers held before this one are handed on first: the client answers
   // in order, and what they take is no longer this one's to take. A meeting
   // that an older create may own waits for its record too.
-  const bool heldBefore = alone == nullptr && !HeldAnswers().empty();
-  if (heldBefore || (!key.empty() && (candidates.size() > 1 || (older && !candidates.empty())))) {
+  if (!HeldAnswers().empty() || (!key.empty() && (candidates.size() > 1 || (older && !candidates.empty())))) {
     WLOG(2) << L"create answer: " << candidates.size() << L" creates may own meeting [" << key
             << L"]; it waits for its record or its turn";
     OwedRow holder;
@@ -521,8 +522,7 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
     if (!key.empty()) QueueRequest(row.channel, row.requestText, nullptr, row.serial);
     return;
   }
-  // One create alone may own it: a refusal is that one's too.
-  if (key.empty() && alone == nullptr && HoldCreateRefusal(reply, from, sent, candidates)) return;
+  if (key.empty() && HoldCreateRefusal(reply, from, sent, candidates)) return;
   if (!HandOn(CreateOwning(candidates, std::wstring()), reply, key, from, sent, mayBeAnothers)) {
     // No create is owed: it is the answer of one whose time ran out, the
     // first, as the client answers in order; that one owes nothing more.
