@@ -72,7 +72,9 @@
 //   - nothing is shown inside the pump's tick.
 //
 // PUMP_SIMULATION_SEEDS=<count> and PUMP_SIMULATION_FIRST=<seed> run other
-// seeds than the suite's; a failing seed is printed with its trace. A long
+// seeds than the suite's; a failing seed is printed with its trace, and so
+// is a seed run alone (PUMP_SIMULATION_SEEDS=1) or every seed with
+// PUMP_SIMULATION_TRACE set, kept or not (to compare two builds' runs). A long
 // run by hand takes a Wine prefix of its own (WINE_RUN_PREFIX, made by
 // scripts/wineprefix.sh): a CTest run in the same build folder remakes the
 // shared prefix and ends its server, which ends this program with exit
@@ -1557,6 +1559,9 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
     disordered += sim.AnsweredOutOfOrder() ? 1 : 0;
     tooLarge += sim.TextsTooLarge() ? 1 : 0;
     cancelledAtLimits += sim.CancelledAtLimits() ? 1 : 0;
+    // Shown whole, kept or not: to trace what the pump did.
+    if (count == 1 || std::getenv("PUMP_SIMULATION_TRACE") != nullptr)
+      std::printf("== seed %u\n%s\noutcome: %s\n", seed, sim.Trace().c_str(), sim.Outcome().c_str());
     if (kept) continue;
     failed.push_back(seed);
     if (failed.size() <= 3) ADD_FAILURE() << "seed " << seed << ": " << why << "\n" << sim.Trace();

@@ -1121,12 +1121,16 @@ class Appointment : public ILateMeetingOwner {
 
 class PairingTest : public LateCreateTest {
  protected:
+  // `add` asks for a meeting as `ask` says, for `owner`'s appointment.
+  static void Asks(CTickCommitMeet& add, const Ask& ask, ILateMeetingOwner* owner) {
+    add.SetLateOwner(owner);
+    add.SetMeetInfo(L"", AppointmentJson(ask), SettingsJson(ask), L"en");
+  }
   // The user adds the meeting as `ask` says and stops waiting; the client
   // does not answer meanwhile.
   void StopWaitingFor(const Ask& ask, ILateMeetingOwner* owner) {
     Waited<CTickCommitMeet> commit;
-    commit.SetLateOwner(owner);
-    commit.SetMeetInfo(L"", AppointmentJson(ask), SettingsJson(ask), L"en");
+    Asks(commit, ask, owner);
     ASSERT_EQ(commit.Action(nullptr), IDCANCEL);
   }
   // The user adds the meeting as `ask` says for `appointment` and waits;
@@ -1139,8 +1143,7 @@ class PairingTest : public LateCreateTest {
     g_script.push_back({L'3', 3, L"{key};"});
     appointment.busy = true;
     Waited<CTickCommitMeet> commit;
-    commit.SetLateOwner(&appointment);
-    commit.SetMeetInfo(L"", AppointmentJson(ask), SettingsJson(ask), L"en");
+    Asks(commit, ask, &appointment);
     const INT_PTR result = commit.Action(nullptr);
     appointment.busy = false;
     if (result == CTickDlg::kDone) appointment.meeting = commit.GetMeetingKey();
@@ -2892,10 +2895,164 @@ TEST_F(PairingTest, AnAddAfterEveryCreateBeforeItWasAnsweredHearsItsMeetingAtOnc
   g_sent.clear();
   EXPECT_EQ(AddAndWait(plan, first, {L"900101;"}), CTickDlg::kDone);
   EXPECT_EQ(first.meeting, L"900101");
-  EXPECT_EQ(std::count_if(g_sent.begin(), g_sent.end(),
-                          [](const std::wstring& sent) { return sent.rfind(L"4;900101;", 0) == 0; }),
-            1);
+  EXPECT_EQ(SentStartingWith(L"4;900101;").size(), 1u);
   Finish({&first, &second});
+}
+
+// A user adds and stops waiting; adds again, and the client refuses the
+// first create as it takes the second and makes the second's meeting,
+// whose record the pump asks for and gets late or never: whose answer is
+// which nothing tells yet, but each of the two creates has one. The next
+// Add, sent once both answers came, is owed the next: its meeting is its
+// own, heard at once, not held behind the record of the meeting before.
+TEST_F(PairingTest, AnAddAfterEveryCreateBeforeItHasAnAnswerHeldHearsItsMeetingAtOnce) {
+  const Ask plan{kTen, "Plan", ""};
+  const struct {
+    const char* what;
+    ULONGLONG secondAfterMs;  // from the first Add
+    bool recordComes;         // 900100's, after the third Add
+  } cases[] = {
+      {"the record of the meeting before comes late", 60 * 1000, true},
+      {"the record of the meeting before never comes", 60 * 1000, false},
+      {"the first given up and told, the record late", kLateCreateWaitMs + 1000, true},
+      {"the first given up and told, the record never comes", kLateCreateWaitMs + 1000, false},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    g_records = {{L"900101", RecordOf(plan, 900101)}};
+    Appointment appointment;
+    StopWaitingFor(plan, &appointment);
+    g_now += c.secondAfterMs;
+    Tick(2);
+    AddAndWait(plan, appointment, {L"0;Error 5003", L"900100;"});
+    EXPECT_TRUE(appointment.meeting.empty());
+    g_sent.clear();
+    EXPECT_EQ(AddAndWait(plan, appointment, {L"900101;"}), CTickDlg::kDone);
+    EXPECT_EQ(appointment.meeting, L"900101");
+    EXPECT_EQ(SentStartingWith(L"4;900101;").size(), 1u);
+    if (c.recordComes) {
+      const std::wstring record = L"900100;a;b;c;d;e;f;g;h;i;j;k;l;m;" + RecordOf(plan, 900100);
+      service_.IPCActionReceived(4, record.c_str());
+    }
+    Tick(2);
+    g_now += kAnswerWaitMs;
+    Tick(4);
+    Finish({&appointment});
+    EXPECT_EQ(appointment.meeting, L"900101");
+    EXPECT_EQ(Deleted(), std::vector<std::wstring>{L"900100"});
+  }
+}
+
+// One user adds and waits; another appointment's user adds and stops
+// waiting. The client makes both meetings, and their records do not come:
+// each create has one of the two held, whose is which nothing tells. The
+// second appointment adds again and stops waiting, and that meeting comes
+// with its record. It fits the create the first user still waits for as
+// well: one of the held answers may be another's, and that create may
+// still be owed this one. It goes to no create whose user stopped waiting
+// while the first user waits; that user ends with a meeting, each
+// appointment keeps one, and the third is deleted.
+TEST_F(PairingTest, AMeetingDoesNotGoLateWhileAUserWaitsForACreateOfTheAnswersHeld) {
+  const Ask plan{kTen, "Plan", ""};
+  const FakeClock clock;
+  Appointment waiting;
+  Appointment other;
+  int step = 0;
+  bool offeredInWait = false;
+  Patient<CTickCommitMeet> add;
+  Asks(add, plan, &waiting);
+  add.stopsWaiting = [&](ULONGLONG waited) {
+    if (step == 0 && waited >= 1000) {
+      ++step;
+      StopWaitingFor(plan, &other);
+    } else if (step == 1 && waited >= 20000) {
+      ++step;
+      service_.IPCActionReceived(1, L"900100;");
+      service_.IPCActionReceived(1, L"900101;");
+    } else if (step == 2 && waited >= 25000) {
+      ++step;
+      StopWaitingFor(plan, &other);
+      g_records = {{L"900102", RecordOf(plan, 900102)}};
+      service_.IPCActionReceived(1, L"900102;");
+      // The records held back come only now; their requests went out.
+      g_records[L"900100"] = RecordOf(plan, 900100);
+      g_records[L"900101"] = RecordOf(plan, 900101);
+    }
+    // Offered before the waiting create took a meeting of its own.
+    offeredInWait = offeredInWait || (!other.offered.empty() && add.GetMeetingKey().empty());
+    return false;
+  };
+  g_script = {{L'2', 2, L"{key};"}, {L'3', 3, L"{key};"}};
+  EXPECT_EQ(add.Action(nullptr), CTickDlg::kDone);
+  EXPECT_EQ(step, 3);
+  EXPECT_FALSE(offeredInWait) << "a meeting went to a create whose user stopped waiting";
+  waiting.meeting = add.GetMeetingKey();
+  Tick(2);
+  g_now += kAnswerWaitMs;
+  Tick(4);
+  Finish({&waiting, &other});
+  EXPECT_FALSE(waiting.meeting.empty());
+  EXPECT_FALSE(other.meeting.empty());
+  EXPECT_NE(waiting.meeting, other.meeting);
+  EXPECT_EQ(Deleted().size(), 1u);
+}
+
+// Two appointments' users added and stopped waiting; the client made both
+// meetings, whose records do not come: the two creates have each one of
+// the answers held. Two more users add and wait, one for a review, the
+// other for a plan. The client refuses the plan's create and makes the
+// review: the refusal, which either of the two waiting may own, waits
+// behind the held answers as before, and the review's meeting, whose
+// record tells whose it is, comes next; its user is not told that an
+// answer could not be read, and ends with its meeting.
+TEST_F(PairingTest, ARefusalTwoWaitingCreatesMayOwnWaitsForTheAnswersHeldBeforeIt) {
+  const Ask plan{kTen, "Plan", ""};
+  const Ask review{kEleven, "Review", ""};
+  const FakeClock clock;
+  Appointment first, second, reviewing, planning;
+  StopWaitingFor(plan, &first);
+  StopWaitingFor(plan, &second);
+  service_.IPCActionReceived(1, L"900100;");
+  service_.IPCActionReceived(1, L"900101;");
+  Tick(2);
+  g_script = {{L'2', 2, L"{key};"}, {L'3', 3, L"{key};"}};
+  int step = 0;
+  INT_PTR planEnds = 0;
+  const auto addPlan = [&] {
+    Patient<CTickCommitMeet> add;
+    Asks(add, plan, &planning);
+    add.stopsWaiting = [&](ULONGLONG waited) {
+      if (step == 0 && waited >= 1000) {
+        ++step;
+        service_.IPCActionReceived(1, L"0;Error 5003");
+        g_records = {{L"900102", RecordOf(review, 900102)}};
+        service_.IPCActionReceived(1, L"900102;");
+      }
+      return false;
+    };
+    planEnds = add.Action(nullptr);
+  };
+  class BesidePlan : public Patient<CTickCommitMeet> {
+   public:
+    INT_PTR ShowModal(HWND parent) override {
+      TickAsTheLoopDoes(*CKivoService::Get());
+      beside();
+      return Patient<CTickCommitMeet>::ShowModal(parent);
+    }
+    std::function<void()> beside;
+  } add;
+  add.beside = addPlan;
+  Asks(add, review, &reviewing);
+  EXPECT_EQ(add.Action(nullptr), CTickDlg::kDone);
+  EXPECT_EQ(add.GetMeetingKey(), L"900102");
+  EXPECT_NE(planEnds, CTickDlg::kDone);
+  EXPECT_EQ(
+      std::count(g_messages.begin(), g_messages.end(), LoadPlannerString(planner_string::kAnswerUnreadable)),
+      1)
+      << "only the plan's user hears that an answer could not be read";
+  Finish({&first, &second, &reviewing, &planning});
 }
 
 }  // namespace

@@ -390,6 +390,75 @@ bool CKivoService::LaterCreateOwed(const OwedRow& create) const {
   });
 }
 
+std::vector<std::uint64_t> CKivoService::MayBeOf(const OwedRow& holder) const {
+  if (holder.unplaced) return holder.unplaced->rows;
+  std::vector<std::uint64_t> mayBeOf;
+  if (!holder.held) return mayBeOf;
+  const HeldCreateAnswer& answer = *holder.held;
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->kind != kReplyCreated || !row->Owed() || row->serial > answer.latestSent) continue;
+    const bool candidate = std::any_of(answer.candidates.begin(), answer.candidates.end(),
+                                       [&](const auto& asked) { return asked.first == row->serial; });
+    if (candidate || (row->state == RowState::kUnheard && AskedOf(*row, answer.from)))
+      mayBeOf.push_back(row->serial);
+  }
+  for (const EndedCreate& ended : endedCreates_) {
+    if (ended.serial <= answer.latestSent && AnsweredBy(ended, answer.from)) mayBeOf.push_back(ended.serial);
+  }
+  return mayBeOf;
+}
+
+std::vector<std::uint64_t> CKivoService::CreatesAnsweredInHand() const {
+  std::vector<std::vector<std::uint64_t>> held;
+  for (const OwedRow* holder : HeldAnswers()) held.push_back(MayBeOf(*holder));
+  for (const OwedRow* holder : HeldCreateRefusals()) held.push_back(MayBeOf(*holder));
+  std::vector<std::uint64_t> answered;
+  for (const std::vector<std::uint64_t>& creates : held) {
+    // A create whose user still waits may yet be handed a later answer that
+    // fits it as well: the one held for it may be another's.
+    if (creates.empty() || std::any_of(creates.begin(), creates.end(), [&](std::uint64_t serial) {
+          const OwedRow* row = ledger_.Find(serial);
+          return row != nullptr && row->UserWaits();
+        }))
+      continue;
+    const auto within = [&](const std::vector<std::uint64_t>& other) {
+      return std::all_of(other.begin(), other.end(), [&](std::uint64_t serial) {
+        return std::find(creates.begin(), creates.end(), serial) != creates.end();
+      });
+    };
+    if (static_cast<std::size_t>(std::count_if(held.begin(), held.end(), within)) < creates.size()) continue;
+    answered.insert(answered.end(), creates.begin(), creates.end());
+  }
+  return answered;
+}
+
+OwedRow* CKivoService::AloneOwing(const ClientProcessKey& from, std::uint64_t latestSent) const {
+  const std::vector<std::uint64_t> inHand = CreatesAnsweredInHand();
+  if (inHand.empty()) return nullptr;
+  const auto answered = [&](std::uint64_t serial) {
+    return std::find(inHand.begin(), inHand.end(), serial) != inHand.end();
+  };
+  for (const OwedRow* holder : HeldAnswers()) {
+    const std::vector<std::uint64_t> mayBeOf = MayBeOf(*holder);
+    if (mayBeOf.empty() || !std::all_of(mayBeOf.begin(), mayBeOf.end(), answered)) return nullptr;
+  }
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->kind == kReplyCreated && row->state == RowState::kUnheard && AskedOf(*row, from) &&
+        !answered(row->serial))
+      return nullptr;
+  }
+  for (const EndedCreate& ended : endedCreates_) {
+    if (AnsweredBy(ended, from) && !answered(ended.serial)) return nullptr;
+  }
+  OwedRow* alone = nullptr;
+  for (OwedRow* create : CreatesAwaiting(from, latestSent)) {
+    if (answered(create->serial)) continue;
+    if (alone != nullptr) return nullptr;
+    alone = create;
+  }
+  return alone;
+}
+
 std::vector<OwedRow*> CKivoService::HeldAnswers() const {
   std::vector<OwedRow*> held;
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
@@ -436,6 +505,13 @@ std::vector<std::wstring> CKivoService::EndedCreatesOf(const ClientProcessKey& f
 void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstring& key,
                                     const ClientProcessKey& from) {
   const std::uint64_t sent = ledger_.LastSerial();
+  // Creates whose answers are all held already owe none: where one create
+  // alone is left that may own this answer, it is that one's at once, a
+  // refusal too.
+  if (OwedRow* const alone = AloneOwing(from, sent); alone != nullptr) {
+    HandOn(alone, reply, key, from, sent, alone->doubt);
+    return;
+  }
   const std::vector<OwedRow*> candidates = CreatesAwaiting(from, sent);
   // A create given up may still be answered, also one whose time ran out:
   // this may be its meeting.

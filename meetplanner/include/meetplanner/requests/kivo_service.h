@@ -238,6 +238,21 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   void TakeCreateAnswer(const std::wstring& reply, const std::wstring& key, const ClientProcessKey& from);
   // The rows that hold a create's answer, in the order the answers came.
   std::vector<OwedRow*> HeldAnswers() const;
+  // The creates a held answer (a create's, or a refusal held for more than
+  // one create) may be of, by their place in the order sent: those still
+  // owed, given up, or whose time ran out.
+  std::vector<std::uint64_t> MayBeOf(const OwedRow& holder) const;
+  // The creates each of which one of the answers held is of, though whose
+  // is which nothing tells yet: as many answers held as the creates they
+  // may be of. None owes another answer.
+  std::vector<std::uint64_t> CreatesAnsweredInHand() const;
+  // The one create that may own an answer from `from`, come once
+  // `latestSent` went out, now that those whose answers are all held owe
+  // none: the others owed, given up or whose time ran out are all such,
+  // and so are those each answer held may be of. Null when there is none
+  // or more than one: the answer waits its turn as before, whose the held
+  // answers are still weighing on whose it is.
+  OwedRow* AloneOwing(const ClientProcessKey& from, std::uint64_t latestSent) const;
   // Hands on, in the order they came, the held answers whose record came
   // or will not; whether it handed any on.
   bool PairCreateAnswers();
