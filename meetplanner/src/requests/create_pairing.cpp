@@ -509,7 +509,7 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
   // alone is left that may own this answer, it is that one's at once, a
   // refusal too.
   if (OwedRow* const alone = AloneOwing(from, sent); alone != nullptr) {
-    HandOn(alone, reply, key, from, sent, alone->doubt);
+    HandOnNow(alone, {alone}, reply, key, from, sent, alone->doubt);
     return;
   }
   const std::vector<OwedRow*> candidates = CreatesAwaiting(from, sent);
@@ -554,12 +554,8 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
     return;
   }
   if (key.empty() && HoldCreateRefusal(reply, from, sent, candidates)) return;
-  OwedRow* const owner = CreateOwning(candidates, std::wstring());
-  const bool cameInWait =
-      owner != nullptr && !key.empty() && CameInWait(*owner, WaitingNow(candidates), std::wstring());
-  if (HandOn(owner, reply, key, from, sent, mayBeAnothers)) {
-    if (cameInWait) TellCameInWait(*owner);
-  } else {
+  if (!HandOnNow(CreateOwning(candidates, std::wstring()), candidates, reply, key, from, sent,
+                 mayBeAnothers)) {
     // No create is owed: it is the answer of one whose time ran out, the
     // first, as the client answers in order; that one owes nothing more.
     const auto ended = std::find_if(endedCreates_.begin(), endedCreates_.end(),
@@ -570,6 +566,17 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
       PlaceCreateRefusals(serial, true, nullptr);
     }
   }
+}
+
+bool CKivoService::HandOnNow(OwedRow* owner, const std::vector<OwedRow*>& candidates,
+                             const std::wstring& reply, const std::wstring& key, const ClientProcessKey& from,
+                             std::uint64_t latestSent, bool doubtful) {
+  // Who waits is weighed before the hand-on ends the owner's wait.
+  const bool cameInWait =
+      owner != nullptr && !key.empty() && CameInWait(*owner, WaitingNow(candidates), std::wstring());
+  if (!HandOn(owner, reply, key, from, latestSent, doubtful)) return false;
+  if (cameInWait) TellCameInWait(*owner);
+  return true;
 }
 
 bool CKivoService::PairCreateAnswers() {

@@ -268,6 +268,12 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // not known; the other creates owed from `from` may get it.
   bool HandOn(OwedRow* owner, const std::wstring& reply, const std::wstring& key,
               const ClientProcessKey& from, std::uint64_t latestSent, bool doubtful);
+  // HandOn for an answer that goes on as it comes, `candidates` the creates
+  // that may own it: a meeting that came while a user of its owner's
+  // appointment waited is told so, though the owner's own user stopped.
+  bool HandOnNow(OwedRow* owner, const std::vector<OwedRow*>& candidates, const std::wstring& reply,
+                 const std::wstring& key, const ClientProcessKey& from, std::uint64_t latestSent,
+                 bool doubtful);
   // A create's answer `reply` naming no meeting (a refusal) from `from`,
   // come once `latestSent` went out, that more than one of `creates` and
   // the creates of that process given up, or whose time ran out, may be
