@@ -1767,26 +1767,20 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // 26017866); a meeting told of as one the client may still make, come
   // within its create's wait but refused by its appointment, which held a
   // meeting made since: deleted and told so, the end of the story told,
-  // not a second meeting (33012443).
+  // not a second meeting (33012443); a retry that took its appointment's
+  // earlier meeting in doubt, its own meeting come while the rest of its
+  // save was waited for and handed to the earlier create: told as made
+  // after the wait (787576); a create whose wait had heard that its time
+  // ran out, its loop not yet returned under another appointment's wait,
+  // its meeting then told as made in the wait (788560, 789238).
   for (const unsigned seed :
-       {1491u,     6031u,     14909u,    2966u,     2348u,     1239u,     3003598u,  3015057u,
-        3026735u,  3030622u,  3053765u,  3071176u,  3076849u,  3095835u,  3028910u,  3029956u,
-        3032956u,  3072006u,  3051495u,  3035131u,  3056730u,  3089902u,  3052248u,  3037701u,
-        3123645u,  3143908u,  3404628u,  6002483u,  6033138u,  1542u,     6061852u,  5338907u,
-        5298221u,  9024134u,  5205851u,  12003778u, 12007952u, 12009447u, 12025267u, 12028824u,
-        12035352u, 12036616u, 12037661u, 10036900u, 12033620u, 19013611u, 19018386u, 19021955u,
-        19017432u, 20032304u, 20015297u, 25007770u, 22006604u, 26015565u, 26017866u, 33012443u}) {
-    Simulation sim(seed);
-    std::string why;
-    EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
-  }
-  // A retry that took its appointment's earlier meeting in doubt, its own
-  // meeting come while the rest of its save was waited for and handed to
-  // the earlier create: told as made after the wait (787576); a create
-  // whose wait had heard that its time ran out, its loop not yet returned
-  // under another appointment's wait, its meeting then told as made in the
-  // wait (788560, 789238).
-  for (const unsigned seed : {787576u, 788560u, 789238u}) {
+       {1491u,     6031u,     14909u,    2966u,     2348u,     1239u,     3003598u,  3015057u,  3026735u,
+        3030622u,  3053765u,  3071176u,  3076849u,  3095835u,  3028910u,  3029956u,  3032956u,  3072006u,
+        3051495u,  3035131u,  3056730u,  3089902u,  3052248u,  3037701u,  3123645u,  3143908u,  3404628u,
+        6002483u,  6033138u,  1542u,     6061852u,  5338907u,  5298221u,  9024134u,  5205851u,  12003778u,
+        12007952u, 12009447u, 12025267u, 12028824u, 12035352u, 12036616u, 12037661u, 10036900u, 12033620u,
+        19013611u, 19018386u, 19021955u, 19017432u, 20032304u, 20015297u, 25007770u, 22006604u, 26015565u,
+        26017866u, 33012443u, 787576u,   788560u,   789238u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
